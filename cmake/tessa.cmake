@@ -15,7 +15,7 @@ find_package(Threads REQUIRED)
 # Add the listed subdirectories that exist (the tree grows one folder at a time).
 function(tessa_subdirs)
   foreach(d ${ARGN})
-    if(EXISTS ${CMAKE_SOURCE_DIR}/${d}/CMakeLists.txt)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/CMakeLists.txt)
       add_subdirectory(${d})
     endif()
   endforeach()

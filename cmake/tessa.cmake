@@ -13,8 +13,13 @@ endif()
 find_package(Threads REQUIRED)
 
 # Add the listed subdirectories that exist (the tree grows one folder at a time).
+# TESSA_SKIP: folders to leave out (a developer's partial build).
+set(TESSA_SKIP "" CACHE STRING "folders to leave out of the build")
 function(tessa_subdirs)
   foreach(d ${ARGN})
+    if(d IN_LIST TESSA_SKIP)
+      continue()
+    endif()
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/CMakeLists.txt)
       add_subdirectory(${d})
     endif()

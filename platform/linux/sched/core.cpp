@@ -62,6 +62,7 @@ vtask *cur()
 	t->ts.group_leader = &t->ts;
 	t->registered = true;
 	S().tasks.push_back(t);
+	S().all.push_back(t);
 	S().runnable++;
 	tl_task = t;
 	return t;

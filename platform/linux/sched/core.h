@@ -63,6 +63,7 @@ struct state {
 	std::atomic<uint64_t> now{0};
 	int runnable = 0;
 	std::vector<vtask *> tasks;
+	std::vector<vtask *> all; // every task ever made; records outlive their threads
 	std::map<std::pair<uint64_t, uint64_t>, event> events; // (time, id) -> event
 	std::map<uint64_t, uint64_t> event_time;                // id -> time
 	uint64_t next_event_id = 1;

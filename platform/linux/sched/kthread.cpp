@@ -66,6 +66,7 @@ struct task_struct *kthread_create(int (*threadfn)(void *data), void *data, cons
 		t->ts.pid = t->ts.tgid = S().next_pid++;
 		t->registered = true;
 		S().tasks.push_back(t);
+		S().all.push_back(t);
 	}
 	std::thread(kthread_main, t).detach();
 	return &t->ts;

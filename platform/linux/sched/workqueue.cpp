@@ -35,6 +35,9 @@ namespace {
 
 const int wq_event = 0; // wait object for flushers and cancellers
 
+// Every queue ever made: destroyed queues keep their record (work items may point at it).
+std::vector<struct workqueue_struct *> *all_queues = new std::vector<struct workqueue_struct *>;
+
 int worker_fn(void *data)
 {
 	struct workqueue_struct *wq = (struct workqueue_struct *)data;
@@ -119,6 +122,10 @@ bool dequeue_locked(struct work_struct *work)
 struct workqueue_struct *make_wq(const char *name, unsigned int flags, int max_active)
 {
 	struct workqueue_struct *wq = new workqueue_struct;
+	{
+		std::lock_guard<std::mutex> g(S().m);
+		all_queues->push_back(wq);
+	}
 	snprintf(wq->name, sizeof(wq->name), "%s", name);
 	wq->flags = flags;
 	if ((flags & __WQ_ORDERED) || max_active == 1)

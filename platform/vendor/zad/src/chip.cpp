@@ -49,8 +49,8 @@ uint32_t chip_minor_feature(uint32_t i)
 
 void chip_read_environment()
 {
-    if (const char *spec = std::getenv("ZAD_FEATURES")) {
-        const char *p = spec;
+    if (const char *setting = std::getenv("ZAD_FEATURES")) {
+        const char *p = setting;
         while (*p) {
             char *end;
             long f = std::strtol(p, &end, 0);

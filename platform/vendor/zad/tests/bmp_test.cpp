@@ -17,7 +17,7 @@ using namespace zad;
 
 namespace {
 
-struct BmpSpec {
+struct BmpShape {
     int32_t width, height;      // negative height: top-down
     uint16_t bpp;
     uint32_t compression;       // 0 BI_RGB, 3 BI_BITFIELDS
@@ -34,7 +34,7 @@ void put(std::vector<uint8_t> &b, uint32_t v, int n)
         b.push_back(i < 4 ? uint8_t(v >> (8 * i)) : 0);
 }
 
-std::vector<uint8_t> build(const BmpSpec &s)
+std::vector<uint8_t> build(const BmpShape &s)
 {
     uint32_t h = uint32_t(std::abs(s.height)), w = uint32_t(s.width);
     uint32_t row = (w * s.bpp + 31) / 32 * 4;
@@ -101,7 +101,7 @@ TEST(Bitmap, ReadsEveryVariant)
 {
     struct Case {
         const char *what;
-        BmpSpec spec;
+        BmpShape shape;
         gceSURF_FORMAT format;
         uint32_t (*expect)(int x, int y); // ARGB8 through the surface
     };
@@ -131,7 +131,7 @@ TEST(Bitmap, ReadsEveryVariant)
     };
     for (const Case &c : cases) {
         std::string path = temp_file("variant.bmp");
-        write(path, build(c.spec));
+        write(path, build(c.shape));
         gcoSURF s = ZadLoadDIB2Surface(nullptr, path.c_str());
         ASSERT_NE(s, nullptr) << c.what;
         gceSURF_FORMAT f;
@@ -139,8 +139,8 @@ TEST(Bitmap, ReadsEveryVariant)
         gcoSURF_GetFormat(s, nullptr, &f);
         gcoSURF_GetSize(s, &w, &h, nullptr);
         EXPECT_EQ(f, c.format) << c.what;
-        EXPECT_EQ(w, uint32_t(c.spec.width)) << c.what;
-        EXPECT_EQ(h, uint32_t(std::abs(c.spec.height))) << c.what;
+        EXPECT_EQ(w, uint32_t(c.shape.width)) << c.what;
+        EXPECT_EQ(h, uint32_t(std::abs(c.shape.height))) << c.what;
         View v = surface_view(s);
         for (int y = 0; y < int(h); ++y)
             for (int x = 0; x < int(w); ++x)
@@ -151,7 +151,7 @@ TEST(Bitmap, ReadsEveryVariant)
 
 TEST(Bitmap, RefusesBrokenFiles)
 {
-    BmpSpec ok{4, 4, 24, 0, 40, {}, {}, [](int, int) { return 0u; }};
+    BmpShape ok{4, 4, 24, 0, 40, {}, {}, [](int, int) { return 0u; }};
     std::vector<uint8_t> good = build(ok);
     std::vector<std::pair<const char *, std::vector<uint8_t>>> bad;
     bad.push_back({"truncated pixels", {good.begin(), good.end() - 1}});
@@ -244,7 +244,7 @@ TEST(Bitmap, SavedSurfaceReadsBackAsItsColours)
 
 TEST(Bitmap, LoadDIBitmapGivesTheStoredRows)
 {
-    BmpSpec s{10, 3, 1, 0, 40, {}, {0, 0xFFFFFF}, [](int x, int y) { return uint32_t(x == y); }};
+    BmpShape s{10, 3, 1, 0, 40, {}, {0, 0xFFFFFF}, [](int x, int y) { return uint32_t(x == y); }};
     std::string path = temp_file("mono.bmp");
     write(path, build(s));
     ZadBitmapInfo *info = nullptr;

@@ -1,6 +1,7 @@
 # Shared build helpers.
 
-set(TESSA_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# -Wno-pointer-arith: kernel code adds offsets to `void __iomem *` (a GNU C idiom).
+set(TESSA_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers -Wno-pointer-arith)
 if(TESSA_WERROR)
   list(APPEND TESSA_WARNINGS -Werror)
 endif()

@@ -1,5 +1,8 @@
 // Kernel log buffer: printk records stamped with the board's clock.
+#define KBUILD_MODNAME "printk"
+#define KBUILD_MODID printk
 #include <linux/kernel.h>
+#include <linux/moduleparam.h>
 #include <linux/sched.h>
 #include <vboard/log.h>
 
@@ -8,10 +11,15 @@
 #include <cstdlib>
 #include <mutex>
 
+// printk.time: whether the console shows each line's time stamp (the log keeps it always).
+bool printk_time = true;
+module_param_named(time, printk_time, bool, 0644);
+
 namespace {
 
 std::mutex log_lock;
-std::vector<vboard::log_record> records;
+// Never destroyed: board threads may still log while the process exits.
+std::vector<vboard::log_record> &records = *new std::vector<vboard::log_record>;
 FILE *console;
 int console_loglevel = 8;
 bool console_checked;
@@ -120,7 +128,8 @@ int vprintk(const char *fmt, va_list args)
 		} else {
 			records.push_back({level, now, line});
 			if (console && level < console_loglevel)
-				fprintf(console, "%s\n", vboard::log_format(records.back()).c_str());
+				fprintf(console, "%s\n",
+					printk_time ? vboard::log_format(records.back()).c_str() : line.c_str());
 		}
 		first = false;
 		pos = nl == std::string::npos ? text.size() : nl + 1;

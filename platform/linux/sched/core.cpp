@@ -208,6 +208,18 @@ void advance_locked()
 		for (vtask *t : s.tasks)
 			if (t->blocked && t->deadline < tt)
 				tt = t->deadline;
+		// Background events (a periodic tick) run on the way to a real deadline but
+		// never make one.
+		if (te != NEVER && tt == NEVER) {
+			bool foreground = false;
+			for (auto &e : s.events)
+				if (!e.second.background) {
+					foreground = true;
+					break;
+				}
+			if (!foreground)
+				te = NEVER;
+		}
 		uint64_t d = std::min(te, tt);
 		if (d == NEVER) {
 			bool waiting = false;
@@ -502,6 +514,15 @@ event_id call_after(uint64_t delay_ns, std::function<void()> fn, const char *wha
 	start_executors();
 	std::lock_guard<std::mutex> g(S().m);
 	return add_event_locked(S().now + delay_ns, executor::hw, std::move(fn), what);
+}
+
+event_id call_at_background(uint64_t at_ns, std::function<void()> fn, const char *what)
+{
+	start_executors();
+	std::lock_guard<std::mutex> g(S().m);
+	uint64_t id = add_event_locked(at_ns, executor::hw, std::move(fn), what);
+	S().events.at(std::make_pair(S().event_time[id], id)).background = true;
+	return id;
 }
 
 bool cancel_event(event_id id)

@@ -56,6 +56,7 @@ struct event {
 	executor ex;
 	std::function<void()> fn;
 	const char *what;
+	bool background = false; // alone, does not keep an idle board's clock moving
 };
 
 struct state {

@@ -23,6 +23,16 @@ typedef __s64 s64;
 #define __bitwise
 #endif
 
+// Byte-order tagged integers (device tree cells, descriptors); the system's <asm/types.h>
+// does not carry them.
+typedef __u16 __le16;
+typedef __u16 __be16;
+typedef __u32 __le32;
+typedef __u32 __be32;
+typedef __u64 __le64;
+typedef __u64 __be64;
+
+typedef unsigned short umode_t;
 typedef u32 phys_addr_t;
 typedef u32 dma_addr_t;
 typedef u32 resource_size_t;

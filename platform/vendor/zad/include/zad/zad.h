@@ -27,6 +27,7 @@ typedef const void *gctCONST_POINTER;
 typedef char *gctSTRING;
 typedef const char *gctCONST_STRING;
 typedef gctUINT32 gctPHYS_ADDR_T;
+typedef const gctUINT32 *gctUINT32_PTR_CONST;
 
 #define gcvTRUE 1
 #define gcvFALSE 0
@@ -400,9 +401,136 @@ gceSTATUS gco2D_Clear(gco2D Engine, gctUINT32 RectCount, gcsRECT_PTR Rect, gctUI
                       gctUINT8 FgRop, gctUINT8 BgRop, gceSURF_FORMAT DestFormat);
 gceSTATUS gco2D_Flush(gco2D Engine);
 
+// Sources. Rotation, width and height describe the source surface as stored (the height,
+// where a call gives none, is what its allocation holds); the source rectangle of SetSource
+// is in the rotated space. CoordRelative: the source rectangle is an offset from each
+// destination rectangle instead of a place in the source. The legacy transparency of
+// SetColorSource(Ex) maps onto the advanced modes: SOURCE_MATCH keys the source on
+// TransparencyColor (a pixel value in the source format), SOURCE_MASK masks the source,
+// PATTERN_MASK masks the pattern.
+gceSTATUS gco2D_SetSource(gco2D Engine, gcsRECT_PTR SrcRect);
+gceSTATUS gco2D_SetColorSource(gco2D Engine, gctUINT32 Address, gctUINT32 Stride,
+                               gceSURF_FORMAT Format, gceSURF_ROTATION Rotation,
+                               gctUINT32 SurfaceWidth, gctBOOL CoordRelative,
+                               gceSURF_TRANSPARENCY Transparency, gctUINT32 TransparencyColor);
+gceSTATUS gco2D_SetColorSourceEx(gco2D Engine, gctUINT32 Address, gctUINT32 Stride,
+                                 gceSURF_FORMAT Format, gceSURF_ROTATION Rotation,
+                                 gctUINT32 SurfaceWidth, gctUINT32 SurfaceHeight,
+                                 gctBOOL CoordRelative, gceSURF_TRANSPARENCY Transparency,
+                                 gctUINT32 TransparencyColor);
+gceSTATUS gco2D_SetColorSourceAdvanced(gco2D Engine, gctUINT32 Address, gctUINT32 Stride,
+                                       gceSURF_FORMAT Format, gceSURF_ROTATION Rotation,
+                                       gctUINT32 SurfaceWidth, gctUINT32 SurfaceHeight,
+                                       gctBOOL CoordRelative);
+// One address and stride per plane (YV12: Y, V, U), all inside one allocation. Only linear
+// surfaces are read by this engine so far: other tilings answer gcvSTATUS_NOT_SUPPORTED.
+gceSTATUS gco2D_SetGenericSource(gco2D Engine, gctUINT32_PTR_CONST Addresses,
+                                 gctUINT32 AddressNum, gctUINT32_PTR_CONST Strides,
+                                 gctUINT32 StrideNum, gceTILING Tiling, gceSURF_FORMAT Format,
+                                 gceSURF_ROTATION Rotation, gctUINT32 SurfaceWidth,
+                                 gctUINT32 SurfaceHeight);
+gceSTATUS gco2D_SetGenericTarget(gco2D Engine, gctUINT32_PTR_CONST Addresses,
+                                 gctUINT32 AddressNum, gctUINT32_PTR_CONST Strides,
+                                 gctUINT32 StrideNum, gceTILING Tiling, gceSURF_FORMAT Format,
+                                 gceSURF_ROTATION Rotation, gctUINT32 SurfaceWidth,
+                                 gctUINT32 SurfaceHeight);
+// A colour source whose pixels a monochrome mask selects (the mask comes with the blit).
+gceSTATUS gco2D_SetMaskedSourceEx(gco2D Engine, gctUINT32 Address, gctUINT32 Stride,
+                                  gceSURF_FORMAT Format, gctBOOL CoordRelative,
+                                  gceSURF_MONOPACK MaskPack, gceSURF_ROTATION Rotation,
+                                  gctUINT32 SurfaceWidth, gctUINT32 SurfaceHeight);
+
+// ROPs used by operations that take none of their own.
+gceSTATUS gco2D_SetROP(gco2D Engine, gctUINT8 FgRop, gctUINT8 BgRop);
+// Reads the source rectangle mirrored left-right and/or top-bottom.
+gceSTATUS gco2D_SetBitBlitMirror(gco2D Engine, gctBOOL HorizontalMirror,
+                                 gctBOOL VerticalMirror);
+
+// Transparency per source, destination and pattern (OPAQUE, KEYED, MASKED). Keys are
+// A8R8G8B8 words, matched after both the key and the pixel went through the surface's
+// format. A destination pixel matches the target range when every channel lies inside it,
+// bounds included. In DFB colour-key mode keys compare red, green and blue only, and a pixel
+// that fails a key is left untouched by every pipe (ROP, pre-multiplication, blending);
+// otherwise a failed key only selects the background ROP.
+gceSTATUS gco2D_SetTransparencyAdvanced(gco2D Engine, gce2D_TRANSPARENCY SrcTransparency,
+                                        gce2D_TRANSPARENCY DstTransparency,
+                                        gce2D_TRANSPARENCY PatTransparency);
+gceSTATUS gco2D_SetTransparencyAdvancedEx(gco2D Engine, gce2D_TRANSPARENCY SrcTransparency,
+                                          gce2D_TRANSPARENCY DstTransparency,
+                                          gce2D_TRANSPARENCY PatTransparency,
+                                          gctBOOL EnableDFBColorKeyMode);
+gceSTATUS gco2D_SetSourceColorKeyAdvanced(gco2D Engine, gctUINT32 ColorKey);
+gceSTATUS gco2D_SetTargetColorKeyAdvanced(gco2D Engine, gctUINT32 ColorKey);
+gceSTATUS gco2D_SetTargetColorKeyRangeAdvanced(gco2D Engine, gctUINT32 ColorKeyLow,
+                                               gctUINT32 ColorKeyHigh);
+
+// Blending: Result = Source * SrcFactor + Destination * DstFactor per channel, alpha
+// included. STRAIGHT/INVERSED factors of the source refer to the destination alpha and those
+// of the destination to the source alpha; the *_NO_CROSS forms refer to their own alpha.
+gceSTATUS gco2D_EnableAlphaBlendAdvanced(gco2D Engine, gceSURF_PIXEL_ALPHA_MODE SrcAlphaMode,
+                                         gceSURF_PIXEL_ALPHA_MODE DstAlphaMode,
+                                         gceSURF_GLOBAL_ALPHA_MODE SrcGlobalAlphaMode,
+                                         gceSURF_GLOBAL_ALPHA_MODE DstGlobalAlphaMode,
+                                         gceSURF_BLEND_FACTOR_MODE SrcFactorMode,
+                                         gceSURF_BLEND_FACTOR_MODE DstFactorMode);
+gceSTATUS gco2D_DisableAlphaBlend(gco2D Engine);
+gceSTATUS gco2D_SetSourceGlobalColorAdvanced(gco2D Engine, gctUINT32 Color32);
+gceSTATUS gco2D_SetTargetGlobalColorAdvanced(gco2D Engine, gctUINT32 Color32);
+// Source and destination colours multiplied by their own alpha, the source by the global
+// alpha (ALPHA) or colour (COLOR), and the result divided by its alpha at the end.
+gceSTATUS gco2D_SetPixelMultiplyModeAdvanced(gco2D Engine,
+                                             gce2D_PIXEL_COLOR_MULTIPLY_MODE SrcPremultiplySrcAlpha,
+                                             gce2D_PIXEL_COLOR_MULTIPLY_MODE DstPremultiplyDstAlpha,
+                                             gce2D_GLOBAL_COLOR_MULTIPLY_MODE SrcPremultiplyGlobalMode,
+                                             gce2D_PIXEL_COLOR_MULTIPLY_MODE DstDemultiplyDstAlpha);
+
+// Brushes: an 8x8 pattern (one colour, two colours picked by a monochrome pattern, or 64
+// colours) with an origin, and a 64-bit mask choosing the foreground ROP (bit 1) or the
+// background ROP (bit 0); a mask of 0 means no mask, all foreground. Monochrome words hold
+// one byte a row, the least significant byte the top row, bit 7 the leftmost pixel.
+// ColorConvert true: colours are A8R8G8B8; false: pixel values in the format the brush is
+// flushed or loaded with.
+gceSTATUS gco2D_ConstructSingleColorBrush(gco2D Engine, gctBOOL ColorConvert,
+                                          gctUINT32 Color, gctUINT64 Mask, gcoBRUSH *Brush);
+gceSTATUS gco2D_ConstructMonochromeBrush(gco2D Engine, gctUINT32 OriginX, gctUINT32 OriginY,
+                                         gctBOOL ColorConvert, gctUINT32 FgColor,
+                                         gctUINT32 BgColor, gctUINT64 Bits, gctUINT64 Mask,
+                                         gcoBRUSH *Brush);
+// Address: 64 pixels of ColorFormat, row 0 first.
+gceSTATUS gco2D_ConstructColorBrush(gco2D Engine, gctUINT32 OriginX, gctUINT32 OriginY,
+                                    gctPOINTER Address, gceSURF_FORMAT ColorFormat,
+                                    gctUINT64 Mask, gcoBRUSH *Brush);
+// Makes the brush the engine's pattern (a copy: the brush may be destroyed afterwards).
+gceSTATUS gco2D_FlushBrush(gco2D Engine, gcoBRUSH Brush, gceSURF_FORMAT Format);
+gceSTATUS gco2D_LoadSolidBrush(gco2D Engine, gceSURF_FORMAT Format, gctBOOL ColorConvert,
+                               gctUINT32 Color, gctUINT64 Mask);
+gceSTATUS gcoBRUSH_Destroy(gcoBRUSH Brush);
+
+// Copies the source rectangle (SetSource) onto each destination rectangle through keys,
+// ROP with the pattern, pre-multiplication and blending. Source pixel of destination (x, y)
+// in rectangle r: (src.left + x - r.left, src.top + y - r.top), mirrored inside the source
+// rectangle when SetBitBlitMirror says so. A ROP that needs no source needs no source set.
+gceSTATUS gco2D_Blit(gco2D Engine, gctUINT32 RectCount, gcsRECT_PTR Rect, gctUINT8 FgRop,
+                     gctUINT8 BgRop, gceSURF_FORMAT DestFormat);
+
+// One operation between surfaces, in their own rotation (gcoSURF_SetRotation) and clip
+// (gcoSURF_SetClipping), independent of the engine's state. No rectangle: the whole
+// (rotated) surface. Rectangles of different sizes stretch (nearest pixel). Source may be
+// NULL for ROPs that need none; Mask is a monochrome stream over the source for
+// gcvSURF_SOURCE_MASK, rows packed by MaskPack.
+gceSTATUS gcoSURF_Blit(gcoSURF SrcSurface, gcoSURF DestSurface, gctUINT32 RectCount,
+                       gcsRECT_PTR SrcRect, gcsRECT_PTR DestRect, gcoBRUSH Brush,
+                       gctUINT8 FgRop, gctUINT8 BgRop, gceSURF_TRANSPARENCY Transparency,
+                       gctUINT32 TransparencyColor, gctPOINTER Mask,
+                       gceSURF_MONOPACK MaskPack);
+
 // --- Rectangles --------------------------------------------------------------------------
 
 gctINT32 gcsRECT_Width(gcsRECT_PTR Rect);
 gctINT32 gcsRECT_Height(gcsRECT_PTR Rect);
+// Turns a rectangle given in the From-rotated space of a surface Width x Height (as stored)
+// into the To-rotated space of the same surface.
+gceSTATUS gcsRECT_Rotate(gcsRECT_PTR Rect, gceSURF_ROTATION From, gceSURF_ROTATION To,
+                         gctINT32 SurfaceWidth, gctINT32 SurfaceHeight);
 
 } // extern "C"

@@ -1,0 +1,86 @@
+// tgx2DDestination003: one rectangle list that grows by an entry a frame (the four corners,
+// then the centre), inverted in one blit over a copy of a bitmap.
+#include "ropdest.h"
+
+#include <cstdlib>
+
+namespace {
+
+const char s_CaseDescription[] =
+    "Case tgx2DDestination003 : blit the screen -- test rectangle / rectangle count of the destination.\n";
+
+constexpr gctUINT kRects = 5;
+
+struct Test2D {
+    ZadTest base;
+    ZadRuntime runtime;
+    gcoSURF dstSurf;
+    gceSURF_FORMAT dstFormat;
+    gctUINT dstWidth, dstHeight;
+    gctINT dstStride;
+    gctUINT32 dstPhyAddr;
+    gctPOINTER dstLgcAddr;
+    gcsRECT dstRect[kRects];
+};
+
+gcsRECT Entry(gctUINT n, gctUINT w, gctUINT h)
+{
+    switch (n) {
+    case 0: return {0, 0, gctINT32(w >> 2), gctINT32(h >> 2)};
+    case 1: return {gctINT32(w * 3 >> 2), 0, gctINT32(w), gctINT32(h >> 2)};
+    case 2: return {0, gctINT32(h * 3 >> 2), gctINT32(w >> 2), gctINT32(h)};
+    case 3: return {gctINT32(w * 3 >> 2), gctINT32(h * 3 >> 2), gctINT32(w), gctINT32(h)};
+    default: return {gctINT32(w * 3 >> 3), gctINT32(h * 3 >> 3), gctINT32(w * 5 >> 3), gctINT32(h * 5 >> 3)};
+    }
+}
+
+gctBOOL Render(ZadTest *test, gctUINT frameNo)
+{
+    Test2D *t = reinterpret_cast<Test2D *>(test);
+    gco2D egn2D = t->runtime.engine2d;
+    gceSTATUS status;
+    gcsRECT clip = {0, 0, gctINT32(t->dstWidth), gctINT32(t->dstHeight)};
+    // Entries 0..n-1 were written by the frames before; a frame past the list reuses it whole.
+    gctUINT n = frameNo < kRects ? frameNo : kRects - 1;
+
+    gcmONERROR_AS("Render", gco2D_SetClipping(egn2D, &clip));
+    gcmONERROR_AS("Render", ZadCopyBitmapToTarget(t->dstSurf, t->runtime.hal, "resource/GoneFishing1.bmp"));
+    t->dstRect[n] = Entry(n, t->dstWidth, t->dstHeight);
+    gcmONERROR_AS("Render", gco2D_SetTarget(egn2D, t->dstPhyAddr, t->dstStride, gcvSURF_0_DEGREE,
+                                            t->dstWidth));
+    gcmONERROR_AS("Render", gco2D_Blit(egn2D, n + 1, t->dstRect, 0x55, 0x55, t->dstFormat));
+    gcmONERROR_AS("Render", gco2D_Flush(egn2D));
+    gcmONERROR_AS("Render", gcoHAL_Commit(t->runtime.hal, gcvTRUE));
+    return gcvTRUE;
+OnError:
+    return gcvFALSE;
+}
+
+void Destroy(ZadTest *test)
+{
+    Test2D *t = reinterpret_cast<Test2D *>(test);
+    ZadUnbindTarget(t);
+    std::free(t);
+}
+
+} // namespace
+
+ZAD_CASE_EXPORT ZadTest *ZadCreateTestObject(ZadRuntime *runtime)
+{
+    gceSTATUS status;
+    auto *t = static_cast<Test2D *>(std::calloc(1, sizeof(Test2D)));
+    if (!t)
+        return nullptr;
+    t->runtime = *runtime;
+    gcmONERROR_AS("Init", ZadBindTarget(t));
+
+    t->base.frameCount = kRects;
+    t->base.render = Render;
+    t->base.destroy = Destroy;
+    t->base.description = s_CaseDescription;
+    return &t->base;
+
+OnError:
+    Destroy(&t->base);
+    return nullptr;
+}

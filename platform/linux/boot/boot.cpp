@@ -6,6 +6,7 @@
 #include <linux/clk-provider.h>
 #include <linux/init.h>
 #include <linux/irqchip.h>
+#include <hw/memory.h>
 #include <linux/kernel.h>
 #include <linux/sysfs.h>
 #include <linux/of_fdt.h>
@@ -120,6 +121,12 @@ int boot(const link_order &order, const boot_options &opt)
 		bootseq::set_state(board_state::off);
 		return -EINVAL;
 	}
+	// The DRAM takes the size the memory node gives (the layer caps it).
+	struct of_memory_bank banks[OF_MAX_MEMORY_BANKS];
+	int nbanks = of_get_memory_banks(banks, OF_MAX_MEMORY_BANKS);
+	for (int i = 0; i < nbanks; i++)
+		if (banks[i].base == vboard::hw::dram_base)
+			vboard::hw::set_dram_size((uint32_t)std::min<u64>(banks[i].size, 0xFFFFF000ull));
 
 	pr_info("Booting Linux on physical CPU 0x0\n");
 	pr_notice("Linux version 3.10.17-tessa+g5a1c0e2 (builder@tessa) (gcc version %s) #1 SMP PREEMPT %s\n",

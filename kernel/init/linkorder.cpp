@@ -8,6 +8,7 @@
 // __setup(str, fn) and early_param(str, fn) make __setup_fn, module_param(name, ...) in
 // module mod makes __param_mod_name. An initcall listed at a level other than its own
 // stops the boot.
+#include <linux/mod_devicetable.h>
 #include <vboard/boot.h>
 
 #define MACHINES(X) \
@@ -19,6 +20,11 @@
 	X(LATE, init_machine_late)              \
 	X(LATE, clk_debug_init)                 \
 	X(LATE, deferred_probe_initcall)
+
+// Clock providers that of_clk_init sets up from the tree (CLK_OF_DECLARE(name, ...) makes
+// __clk_of_table_name).
+#define CLK_PROVIDERS(X) \
+	X(vav6u)
 
 // Functions of __setup and early_param.
 #define SETUP_PARAMS(X)
@@ -33,12 +39,23 @@ MACHINES(X)
 #define X(level, fn) extern const struct initcall_record __initcall_##fn;
 INITCALLS(X)
 #undef X
+#define X(name) extern const struct of_device_id __clk_of_table_##name;
+CLK_PROVIDERS(X)
+#undef X
 #define X(fn) extern const struct obs_kernel_param __setup_##fn;
 SETUP_PARAMS(X)
 #undef X
 #define X(mod, name) extern const struct kernel_param __param_##mod##_##name;
 MODULE_PARAMS(X)
 #undef X
+
+extern const struct of_device_id *const __clk_of_table[];
+const struct of_device_id *const __clk_of_table[] = {
+#define X(name) &__clk_of_table_##name,
+	CLK_PROVIDERS(X)
+#undef X
+	nullptr,
+};
 
 namespace {
 

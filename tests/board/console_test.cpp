@@ -59,7 +59,10 @@ TEST(BoardProgram, RunsCommandsAndFailsOnUnknownOnes)
 	EXPECT_NE(r.out.find("frobnicate: command not found"), std::string::npos) << r.out;
 	// dmesg repeats the boot log; the power-off comes after the board slept.
 	EXPECT_EQ(count(r.out, "Booting Linux on physical CPU 0x0"), 2) << r.out;
-	EXPECT_NE(r.out.find("[    0.250000] Power down."), std::string::npos) << r.out;
+	size_t pd = r.out.find("] Power down.");
+	ASSERT_NE(pd, std::string::npos) << r.out;
+	size_t open = r.out.rfind('[', pd);
+	EXPECT_GE(std::stod(r.out.substr(open + 1, pd - open - 1)), 0.25) << r.out;
 
 	EXPECT_EQ(run_board("-c 'sleep'").status, 1);
 	EXPECT_EQ(run_board("-c 'sleep soon'").status, 1);

@@ -107,6 +107,10 @@ void tick_handle(struct clock_event_device *dev)
 void clockevents_config_and_register(struct clock_event_device *dev, u32 freq, unsigned long min_delta,
 				     unsigned long max_delta)
 {
+	if (!freq) {
+		pr_err("clockevents: %s has no rate; not registered\n", dev->name);
+		return;
+	}
 	dev->min_delta_ticks = min_delta;
 	dev->max_delta_ticks = max_delta;
 	u64 sec = dev->max_delta_ticks / freq;

@@ -20,7 +20,9 @@
 
 #include <soc/common.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 extern const struct machine_desc __mach_desc_VAV6U;
 
@@ -166,10 +168,19 @@ protected:
 		board_soc();
 		imx_src_init();
 	}
+	void TearDown() override
+	{
+		for (struct reset_control *rc : got_)
+			reset_control_put(rc);
+	}
 	struct reset_control *line(const char *compat, const char *id = NULL)
 	{
-		return of_reset_control_get(of_find_compatible_node(NULL, NULL, compat), id);
+		struct reset_control *rc = of_reset_control_get(of_find_compatible_node(NULL, NULL, compat), id);
+		if (!IS_ERR(rc))
+			got_.push_back(rc);
+		return rc;
 	}
+	std::vector<struct reset_control *> got_;
 	uint32_t scr() { return board_soc().src.peek(0x00); }
 };
 
@@ -283,7 +294,10 @@ TEST_F(TimerStart, RunsOnTheBoardsCrystalWithoutTheClockTree)
 
 TEST_F(TimerStart, IsStartedOnceByTheClockTree)
 {
-	const struct of_device_id tree[] = { __clk_of_table_vav6u, {} };
+	struct of_device_id fixed = {};
+	strcpy(fixed.compatible, "fixed-clock");
+	fixed.data = (const void *)of_fixed_clk_setup;
+	const struct of_device_id tree[] = { fixed, __clk_of_table_vav6u, {} };
 	of_clk_init(tree);
 	ASSERT_TRUE(dod_timer_running());
 

@@ -265,6 +265,7 @@ struct phy_bus {
 			return 0;
 		};
 	}
+	~phy_bus() { mdiobus_unregister(&bus); }
 	// Attaches the PHY as a MAC driver would, running the board's fix-ups.
 	void attach()
 	{
@@ -338,6 +339,195 @@ TEST(FiqRouting, IsNotOfferedOnThisSoc)
 		EXPECT_EQ(dod_set_irq_fiq(irq, 1), -ENOSYS) << irq;
 		EXPECT_EQ(dod_set_irq_fiq(irq, 0), -ENOSYS) << irq;
 	}
+}
+
+} // namespace
+
+#include <asm/smp.h>
+#include <asm/smp_plat.h>
+#include <linux/cpu.h>
+
+namespace {
+
+// ---- L2 cache ----
+
+struct l2_case {
+	const char *board;
+	uint32_t prefetch;
+};
+
+void PrintTo(const l2_case &c, std::ostream *os) { *os << c.board; }
+
+class L2Cache : public testing::TestWithParam<l2_case> {};
+
+TEST_P(L2Cache, SetsPrefetchAndPowerSavingThenEnablesTheCache)
+{
+	ASSERT_EQ(vboard::dt_load_board(GetParam().board), 0);
+	board_soc();
+
+	imx_init_l2cache();
+
+	EXPECT_EQ(board_soc().pl310.peek(0xF60), GetParam().prefetch);
+	EXPECT_EQ(board_soc().pl310.peek(0xF80), 3u);
+	EXPECT_TRUE(board_soc().pl310.enabled());
+}
+
+// The Quad's tree names "dez,vav6u"; the DualLite's does not, and gets the double line fills.
+INSTANTIATE_TEST_SUITE_P(Boards, L2Cache,
+			 testing::Values(l2_case{ "tessa410", 0x30000000 }, l2_case{ "tessa410-dl", 0x70800000 }));
+
+// ---- restart source ----
+
+struct wdog_case {
+	uint32_t type;
+	int source;
+	bool second; // WDOG2 resets the chip
+	uint32_t wcr;
+};
+
+void PrintTo(const wdog_case &c, std::ostream *os) { *os << std::hex << c.type << " WDOG" << c.source; }
+
+class RestartSource : public testing::TestWithParam<wdog_case> {};
+
+TEST_P(RestartSource, UsesTheWatchdogTheGpcNames)
+{
+	const wdog_case &c = GetParam();
+	ASSERT_EQ(vboard::dt_load_source(std::string(R"(/dts-v1/;
+/ { #address-cells = <1>; #size-cells = <1>; compatible = "dez,vav6u";
+  gpc@20dc000 { compatible = "dez,vav6u-gpc"; reg = <0x020dc000 0x4000>; dez,wdog-reset = <)") +
+					  std::to_string(c.source) + R"(>; };
+  wdog@20bc000 { compatible = "dez,vav6u-wdt", "dez,imx21-wdt"; reg = <0x020bc000 0x4000>; };
+  wdog@20c0000 { compatible = "dez,vav6u-wdt", "dez,imx21-wdt"; reg = <0x020c0000 0x4000>; };
+};)"),
+		  0);
+	board_soc();
+	dod_set_cpu_type((int)c.type);
+
+	dod_arch_reset_init_dt();
+	dod_restart('h', NULL);
+
+	auto &wdog = c.second ? board_soc().wdog2 : board_soc().wdog1;
+	EXPECT_EQ(wdog.resets(), 1u);
+	EXPECT_EQ(wdog.peek(0x00) & 0xFFFF, c.wcr);
+	EXPECT_EQ((c.second ? board_soc().wdog1 : board_soc().wdog2).resets(), 0u);
+	EXPECT_FALSE(vboard::log_contains("Watchdog reset failed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Socs, RestartSource,
+			 testing::Values(wdog_case{ 0x63, 1, false, 0x04 }, wdog_case{ 0x63, 2, true, 0x14 },
+					 wdog_case{ 0x61, 2, true, 0x14 }, wdog_case{ 51, 2, false, 0x04 }));
+
+// ---- no SRC ----
+
+TEST(NoSrc, NoSecondaryCoreStarts)
+{
+	ASSERT_EQ(vboard::dt_load_source(R"(/dts-v1/;
+/ { #address-cells = <1>; #size-cells = <1>; compatible = "dez,vav6u";
+  cpus { #address-cells = <1>; #size-cells = <0>;
+    cpu@0 { device_type = "cpu"; reg = <0>; };
+    cpu@1 { device_type = "cpu"; reg = <1>; }; };
+};)"),
+		  0);
+	board_soc().set_chip(0x63, 2, 2);
+	mach().map_io();
+	imx_src_init();
+	arm_dt_init_cpu_maps();
+	smp_set_ops(&imx_smp_ops);
+	smp_init_cpus();
+	smp_prepare_cpus(NR_CPUS);
+
+	EXPECT_EQ(cpu_up(1), -EIO);
+
+	EXPECT_TRUE(vboard::log_contains("CPU1: failed to come online"));
+	EXPECT_FALSE(board_soc().cpus.running(1));
+	EXPECT_FALSE(cpu_online(1));
+}
+
+} // namespace
+
+#include <linux/can/platform/flexcan.h>
+#include <linux/gpio.h>
+#include <linux/of_platform.h>
+
+namespace {
+
+// ---- the reference automotive board's CAN transceivers ----
+
+struct test_gpio {
+	struct gpio_chip chip {};
+	int level[8] = { -1, -1, -1, -1, -1, -1, -1, -1 };
+	test_gpio()
+	{
+		chip.label = "test-gpio";
+		chip.base = 0;
+		chip.ngpio = 8;
+		chip.of_node = of_find_node_by_path("/gpio");
+		chip.of_gpio_n_cells = 2;
+		chip.direction_output = [](struct gpio_chip *c, unsigned off, int v) {
+			container_of(c, test_gpio, chip)->level[off] = v;
+			return 0;
+		};
+		chip.set = [](struct gpio_chip *c, unsigned off, int v) { container_of(c, test_gpio, chip)->level[off] = v; };
+	}
+};
+
+std::string refauto_tree(const char *stby)
+{
+	return std::string(R"(/dts-v1/;
+/ { #address-cells = <1>; #size-cells = <1>; model = "ref"; compatible = "dez,vav6u-refauto", "dez,vav6u";
+  gpio: gpio { gpio-controller; #gpio-cells = <2>; };
+  soc { #address-cells = <1>; #size-cells = <1>; compatible = "simple-bus"; ranges;
+    aips-bus@02000000 { #address-cells = <1>; #size-cells = <1>; compatible = "simple-bus"; ranges;
+      reg = <0x02000000 0x100000>;
+      can@02090000 { compatible = "dez,vav6u-flexcan"; reg = <0x02090000 0x4000>;
+                     trx-en-gpio = <&gpio 5 0>; )") +
+	       stby + R"( };
+    };
+  };
+};)";
+}
+
+struct flexcan_platform_data *can0_pdata()
+{
+	struct platform_device *pdev = of_find_device_by_node(of_find_node_by_path("/soc/aips-bus@02000000/can@02090000"));
+	return pdev ? (struct flexcan_platform_data *)pdev->dev.platform_data : nullptr;
+}
+
+TEST(RefAutoCan, TransceiverLinesAreDrivenLowAndTheSwitchInstalled)
+{
+	ASSERT_EQ(vboard::dt_load_source(refauto_tree("trx-stby-gpio = <&gpio 6 0>;")), 0);
+	board_soc();
+	test_gpio g;
+	ASSERT_EQ(gpiochip_add(&g.chip), 0);
+
+	mach().init_machine();
+	mach().init_late();
+
+	EXPECT_EQ(g.level[5], 0);
+	EXPECT_EQ(g.level[6], 0);
+	EXPECT_STREQ(gpiochip_is_requested(&g.chip, 5), "flexcan-trx-en");
+	EXPECT_STREQ(gpiochip_is_requested(&g.chip, 6), "flexcan-trx-stby");
+	struct flexcan_platform_data *pdata = can0_pdata();
+	ASSERT_NE(pdata, nullptr);
+	ASSERT_NE(pdata->transceiver_switch, nullptr);
+	EXPECT_EQ(pdata->transceiver_switch(1), 1);
+	EXPECT_EQ(pdata->transceiver_switch(0), 0);
+}
+
+TEST(RefAutoCan, WithoutTheStandbyLineNoSwitchIsInstalled)
+{
+	ASSERT_EQ(vboard::dt_load_source(refauto_tree("")), 0);
+	board_soc();
+	test_gpio g;
+	ASSERT_EQ(gpiochip_add(&g.chip), 0);
+
+	mach().init_machine();
+	mach().init_late();
+
+	struct flexcan_platform_data *pdata = can0_pdata();
+	ASSERT_NE(pdata, nullptr);
+	EXPECT_EQ(pdata->transceiver_switch, nullptr);
+	EXPECT_EQ(gpiochip_is_requested(&g.chip, 5), nullptr);
 }
 
 } // namespace

@@ -78,7 +78,7 @@ static struct platform_device vav6u_cpufreq_pdev = {
 	.id = 0,
 };
 
-// ---- routines for the other Parts of the SoC code and for drivers ----
+// ---- routines for the rest of the SoC code and for drivers ----
 
 int dod_set_irq_fiq(unsigned int irq, unsigned int type)
 {

@@ -69,46 +69,55 @@ XvfbServer::~XvfbServer()
 std::string XvfbServer::start()
 {
   XSetErrorHandler(silentXErrors);
-  // Parallel tests race for displays: start at a number derived from the pid and move on when
-  // a display is taken (lock file present, or our server exits at once).
-  int first = getpid() % 10;
-  for (int i = 0; i < 10; i++) {
-    int n = 90 + (first + i) % 10;
-    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    if (access(lock.c_str(), F_OK) == 0)
-      continue;
-    std::string name = ":" + std::to_string(n);
-    pid_t pid = fork();
-    if (pid < 0)
-      return "fork failed";
-    if (pid == 0) {
-      int null = open("/dev/null", O_RDWR);
-      dup2(null, 1);
-      dup2(null, 2);
-      execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "640x600x24", "-nolisten", "tcp",
-             "-noreset", static_cast<char *>(nullptr));
-      _exit(127);
-    }
-    int status;
-    for (int waited = 0; waited < 5000; waited += 20) {
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        pid = -1;
-        break;
-      }
-      if (Display *d = XOpenDisplay(name.c_str())) {
-        pid_ = pid;
-        name_ = name;
-        display_ = d;
-        return {};
-      }
-      sleepMs(20);
-    }
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    }
+  // Parallel tests must not race for display numbers: Xvfb picks a free one itself and
+  // writes it to the pipe given with -displayfd.
+  int fds[2];
+  if (pipe(fds) != 0)
+    return "pipe failed";
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return "fork failed";
   }
-  return "no free display in :90..:99 (or Xvfb failed to start)";
+  if (pid == 0) {
+    close(fds[0]);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x600x24", "-nolisten", "tcp",
+           "-noreset", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n')
+    number += c;
+  close(fds[0]);
+  int status;
+  if (number.empty()) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return "Xvfb failed to start";
+  }
+  std::string name = ":" + number;
+  for (int waited = 0; waited < 5000; waited += 20) {
+    if (waitpid(pid, &status, WNOHANG) == pid)
+      return "Xvfb exited at once on " + name;
+    if (Display *d = XOpenDisplay(name.c_str())) {
+      pid_ = pid;
+      name_ = name;
+      display_ = d;
+      return {};
+    }
+    sleepMs(20);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return "cannot open display " + name;
 }
 
 SampleProcess::~SampleProcess()

@@ -16,7 +16,16 @@
 
 // (level, function): within a level the entries run in the order written.
 #define INITCALLS(X)                            \
+	X(POSTCORE, imx_mmdc_init)              \
+	X(POSTCORE, gpio_dod_init)              \
+	X(POSTCORE, anatop_regulator_init)      \
 	X(ARCH, customize_machine)              \
+	X(ARCH, vav6u_pinctrl_init)             \
+	X(ARCH, imx6dl_pinctrl_init)            \
+	X(DEVICE, pu_dummy_driver_init)         \
+	X(DEVICE, imx_gpc_platdrv_init)         \
+	X(DEVICE, weim_driver_init)             \
+	X(DEVICE, pfuze_driver_init)            \
 	X(LATE, init_machine_late)              \
 	X(LATE, clk_debug_init)                 \
 	X(LATE, deferred_probe_initcall)

@@ -75,3 +75,14 @@ void imx6_pm_init(void);
 int vav6u_cpuidle_init(void);
 /* Whether the GPT runs (the clock tree starts it). */
 bool dod_timer_running(void);
+
+/* GPC wake masks and PU domain, ANATOP controls for suspend and PU switching (gpc.cpp,
+ * anatop.cpp). */
+void imx_gpc_pre_suspend(bool arm_power_off);
+void imx_gpc_post_resume(void);
+void imx_gpc_mask_all(void);
+void imx_gpc_restore_all(void);
+void imx_anatop_enable_weak2p5(bool enable);
+void imx_anatop_pre_suspend(void);
+void imx_anatop_post_resume(void);
+void imx_anatop_pu_enable(bool enable);

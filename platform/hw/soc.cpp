@@ -1,6 +1,9 @@
 // The SoC's blocks of the machine start-up, put on the bus together at first use.
 #include <hw/soc.h>
 #include <hw/ccm.h>
+#include <hw/gpc.h>
+#include <hw/gpio.h>
+#include <hw/weim.h>
 
 #include <linux/of_fdt.h>
 #include <linux/printk.h>
@@ -49,6 +52,10 @@ soc_models &board_soc()
 		put(IOMUXC_PHYS, IOMUXC_SIZE, m->iomuxc);
 		put(OCOTP_PHYS, OCOTP_SIZE, m->ocotp);
 		board_ccm();
+		board_gpio();
+		board_gpc();
+		board_mmdc();
+		board_weim();
 		// Quad revision 1.2 and DualLite revision 1.1 unless a test says otherwise.
 		if (tree_says_duallite())
 			m->set_chip(0x61, 1, 2);

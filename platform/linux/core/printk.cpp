@@ -106,11 +106,15 @@ void log_set_console(FILE *f, int loglevel)
 
 int vprintk(const char *fmt, va_list args)
 {
-	bool cont;
-	int level = parse_level(fmt, cont);
+	// The level is read from the formatted text, as the kernel does, so a level passed
+	// through "%s" (dev_printk) counts too.
 	char buf[1024];
 	int n = vsnprintf(buf, sizeof(buf), fmt, args);
-	std::string text(buf, n < 0 ? 0 : std::min<size_t>(n, sizeof(buf) - 1));
+	const char *body = buf;
+	bool cont;
+	int level = parse_level(body, cont);
+	size_t len = n < 0 ? 0 : std::min<size_t>(n, sizeof(buf) - 1);
+	std::string text(body, len - (body - buf));
 	u64 now = local_clock();
 
 	std::lock_guard<std::mutex> g(log_lock);

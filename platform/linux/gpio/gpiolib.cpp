@@ -5,6 +5,7 @@
 // the chip's get_direction when it has one, else unknown until set).
 #include <linux/gpio.h>
 #include <linux/of_gpio.h>
+#include <linux/debugfs.h>
 #include <linux/device.h>
 #include <linux/seq_file.h>
 #include <linux/spinlock.h>
@@ -47,6 +48,31 @@ int find_base(int ngpio)
 
 gpio_desc *desc_of(unsigned gpio) { return gpio < ARCH_NR_GPIOS ? &descs[gpio] : nullptr; }
 
+int gpiolib_show(struct seq_file *s, void *unused)
+{
+	seq_puts(s, vboard::gpio_debug_listing().c_str());
+	return 0;
+}
+
+int gpiolib_open(struct inode *inode, struct file *file) { return single_open(file, gpiolib_show, NULL); }
+
+const struct file_operations gpiolib_operations = {
+	.llseek = seq_lseek,
+	.read = seq_read,
+	.open = gpiolib_open,
+	.release = single_release,
+};
+
+// /sys/kernel/debug/gpio, made when the first chip registers.
+void gpiolib_debugfs_init()
+{
+	static bool done;
+	if (done)
+		return;
+	done = true;
+	debugfs_create_file("gpio", 0444, NULL, NULL, &gpiolib_operations);
+}
+
 } // namespace
 
 int gpiochip_add(struct gpio_chip *chip)
@@ -81,6 +107,7 @@ int gpiochip_add(struct gpio_chip *chip)
 	for (int i = 0; i < chip->ngpio; i++)
 		descs[base + i] = { chip, false, false, nullptr };
 	spin_unlock_irqrestore(&gpio_lock, flags);
+	gpiolib_debugfs_init();
 	if (!chip->of_node && chip->dev)
 		chip->of_node = chip->dev->of_node;
 	if (chip->of_node && !chip->of_xlate) {

@@ -97,6 +97,14 @@ struct pinctrl_dev *find_controller(struct device_node *np)
 	return nullptr;
 }
 
+bool is_ancestor(struct device_node *anc, struct device_node *np)
+{
+	for (struct device_node *n = np; anc && n; n = n->parent)
+		if (n == anc)
+			return true;
+	return false;
+}
+
 int group_selector(struct pinctrl_dev *pd, const char *name)
 {
 	const struct pinctrl_ops *ops = pd->desc->pctlops;
@@ -220,6 +228,12 @@ int parse_state(struct pinctrl *p, struct device_node *np, const char *statename
 		struct pinctrl_dev *pd = find_controller(cfg);
 		if (!pd && self && cfg->parent == self->dev->of_node)
 			pd = self;
+		if (!pd && is_ancestor(p->dev->of_node, cfg)) {
+			// The controller's own states before it registered (its probe is about
+			// to run): not a reason to wait, they are applied when it registers.
+			of_node_put(cfg);
+			return -ENODEV;
+		}
 		if (!pd) {
 			of_node_put(cfg);
 			dev_info(p->dev, "could not find pctldev for node %s, deferring probe\n", cfg->full_name);
@@ -503,7 +517,7 @@ void pinctrl_unregister(struct pinctrl_dev *pctldev)
 
 const char *pinctrl_dev_get_name(struct pinctrl_dev *pctldev) { return pctldev->desc->name; }
 const char *pinctrl_dev_get_devname(struct pinctrl_dev *pctldev) { return dev_name(pctldev->dev); }
-void *pinctrl_dev_get_drvdata(struct pinctrl_dev *pctldev) { return pctldev->driver_data; }
+__any_ptr pinctrl_dev_get_drvdata(struct pinctrl_dev *pctldev) { return __any_ptr{ pctldev->driver_data }; }
 struct device *pinctrl_dev_get_dev(struct pinctrl_dev *pctldev) { return pctldev->dev; }
 
 namespace {
@@ -546,7 +560,8 @@ int pinctrl_bind_pins(struct device *dev)
 	if (IS_ERR(p)) {
 		if (PTR_ERR(p) == -EPROBE_DEFER)
 			return -EPROBE_DEFER;
-		dev_info(dev, "no pinctrl handle\n");
+		if (PTR_ERR(p) != -ENODEV)
+			dev_info(dev, "no pinctrl handle\n");
 		return 0;
 	}
 	mutex_lock(&pinctrl_mutex);

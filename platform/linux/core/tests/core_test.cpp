@@ -16,6 +16,15 @@ TEST(Printk, RecordsLevelAndStripsNewline)
 	EXPECT_EQ(vboard::log_format(recs[0]), "[    0.000000] probe of foo failed");
 }
 
+TEST(Printk, LevelPassedThroughAFormatArgumentCounts)
+{
+	printk("%s%s: %d\n", KERN_DEBUG, "dev", 3);
+	auto recs = vboard::log_records();
+	ASSERT_EQ(recs.size(), 1u);
+	EXPECT_EQ(recs[0].level, 7);
+	EXPECT_EQ(recs[0].text, "dev: 3");
+}
+
 TEST(Printk, ContinuationExtendsTheLastLine)
 {
 	pr_info("a");

@@ -50,7 +50,7 @@ struct pinctrl_dev *pinctrl_register(struct pinctrl_desc *pctldesc, struct devic
 void pinctrl_unregister(struct pinctrl_dev *pctldev);
 const char *pinctrl_dev_get_name(struct pinctrl_dev *pctldev);
 const char *pinctrl_dev_get_devname(struct pinctrl_dev *pctldev);
-void *pinctrl_dev_get_drvdata(struct pinctrl_dev *pctldev);
+__any_ptr pinctrl_dev_get_drvdata(struct pinctrl_dev *pctldev);
 struct device *pinctrl_dev_get_dev(struct pinctrl_dev *pctldev);
 
 // The controller's own states, for its suspend and resume: 0, or the select error.

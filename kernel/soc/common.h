@@ -65,11 +65,12 @@ void imx_init_l2cache(void);
 void imx6_enet_mac_init(const char *compatible);
 int dod_set_irq_fiq(unsigned int irq, unsigned int type);
 
-/* GPC, ANATOP controls, static power-management mappings, suspend and CPU idle. Until
- * their own code is in the image, standins.cpp gives each the least body that lets the
- * start-up run (weak definitions that the real ones replace). */
+/* GPC and ANATOP start-up (gpc.cpp, anatop.cpp). */
 void imx_gpc_init(void);
 void imx_anatop_init(void);
+/* Static power-management mappings, suspend and CPU idle. Until their own code is in the
+ * image, standins.cpp gives each the least body that lets the start-up run (weak
+ * definitions that the real ones replace). */
 void imx6_pm_map_io(void);
 void imx6_pm_init(void);
 int vav6u_cpuidle_init(void);

@@ -1,5 +1,5 @@
-// Least bodies of the start-up calls whose own code (GPC, ANATOP controls, low-power modes
-// and CPU idle) is not in the image yet. Each is weak: the real definition replaces it. They
+// Least bodies of the start-up calls whose own code (low-power modes and CPU idle) is not
+// in the image yet. Each is weak: the real definition replaces it. They
 // do what the start-up needs from them and nothing more.
 #include <asm/cacheflush.h>
 #include <asm/io.h>
@@ -7,47 +7,14 @@
 #include <linux/bug.h>
 #include <linux/err.h>
 #include <linux/kernel.h>
-#include <linux/mfd/syscon.h>
 #include <linux/of.h>
 #include <linux/of_address.h>
-#include <linux/regmap.h>
 #include <linux/sizes.h>
 #include <linux/string.h>
 
 #include "common.h"
 #include "hardware.h"
 
-#define GPC_IMR1 0x008
-#define GPC_MAX_IRQS (128 / 32)
-#define ANADIG_USB1_CHRG_DETECT 0x1b0
-#define ANADIG_USB2_CHRG_DETECT 0x210
-#define BM_ANADIG_USB_CHRG_DETECT_EN_B 0x00100000
-#define BM_ANADIG_USB_CHRG_DETECT_CHK_CHRG_B 0x00080000
-
-// The GPC mapped with every interrupt masked for wake-up (no GIC hooks, no CPU timings).
-__attribute__((weak)) void imx_gpc_init(void)
-{
-	struct device_node *np = of_find_compatible_node(NULL, NULL, "dez,vav6u-gpc");
-	void __iomem *gpc_base = of_iomap(np, 0);
-	if (WARN_ON(!gpc_base))
-		return;
-	for (int i = 0; i < GPC_MAX_IRQS; i++)
-		writel_relaxed(~0u, gpc_base + GPC_IMR1 + i * 4);
-}
-
-// Both USB charger detectors off.
-__attribute__((weak)) void imx_anatop_init(void)
-{
-	struct regmap *anatop = syscon_regmap_lookup_by_compatible("dez,vav6u-anatop");
-	if (IS_ERR(anatop)) {
-		pr_err("%s: failed to find vav6u-anatop regmap!\n", __func__);
-		return;
-	}
-	regmap_write(anatop, ANADIG_USB1_CHRG_DETECT,
-		     BM_ANADIG_USB_CHRG_DETECT_EN_B | BM_ANADIG_USB_CHRG_DETECT_CHK_CHRG_B);
-	regmap_write(anatop, ANADIG_USB2_CHRG_DETECT,
-		     BM_ANADIG_USB_CHRG_DETECT_EN_B | BM_ANADIG_USB_CHRG_DETECT_CHK_CHRG_B);
-}
 
 // The power-management windows' static mappings and the on-chip RAM's page table.
 static struct map_desc imx6_pm_io_desc[] __initdata = {

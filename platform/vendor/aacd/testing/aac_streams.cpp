@@ -46,6 +46,8 @@ RunResult run(const std::vector<std::string> &argv)
         throw std::runtime_error("pipe");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // The tools never read the test's standard input (ffmpeg would, and stop in a background job).
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
@@ -106,7 +108,7 @@ void encode_adts(const std::string &path, int channels, int rate, double seconds
 {
     // One tone per channel, so a channel mix-up shows.
     std::string graph;
-    std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y"};
+    std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
     for (int c = 0; c < channels; c++) {
         argv.insert(argv.end(), {"-f", "lavfi", "-i",
                                  "sine=frequency=" + std::to_string(330 + 110 * c) +
@@ -262,7 +264,7 @@ Bytes faad_pcm(const std::string &path, int bits)
 Bytes ffmpeg_pcm(const std::string &path)
 {
     std::string out = path + "." + std::to_string(::getpid()) + ".ffmpeg.raw";
-    RunResult r = run({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", path, "-f",
+    RunResult r = run({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i", path, "-f",
                        "s16le", out});
     if (r.status != 0)
         throw std::runtime_error("ffmpeg decode failed: " + r.output);

@@ -24,6 +24,8 @@ state *the_state = new state;
 
 thread_local vtask *tl_task;
 
+void advance_locked();
+
 // Unregisters a host thread's task when the thread ends.
 struct thread_guard {
 	~thread_guard()
@@ -34,8 +36,12 @@ struct thread_guard {
 		std::unique_lock<std::mutex> lk(the_state->m);
 		auto &v = the_state->tasks;
 		v.erase(std::remove(v.begin(), v.end(), t), v.end());
-		if (!t->blocked)
+		if (!t->blocked) {
 			the_state->runnable--;
+			// The clock may have been waiting for this thread to stop running.
+			if (the_state->runnable == 0)
+				advance_locked();
+		}
 		tl_task = nullptr;
 		// The task record is left allocated: other records may still point at it.
 	}

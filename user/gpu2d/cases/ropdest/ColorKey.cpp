@@ -11,16 +11,7 @@ const char s_CaseDescription[] = "Case ColorKey: test Surface API with Monochrom
 
 constexpr gctUINT64 kGlyph = 0x63637F3636361C1CULL;
 
-struct Test2D {
-    ZadTest base;
-    ZadRuntime runtime;
-    gcoSURF dstSurf;
-    gceSURF_FORMAT dstFormat;
-    gctUINT dstWidth, dstHeight;
-    gctINT dstStride;
-    gctUINT32 dstPhyAddr;
-    gctPOINTER dstLgcAddr;
-};
+using Test2D = ZadTargetCase;
 
 gctBOOL Render(ZadTest *test, gctUINT frameNo)
 {

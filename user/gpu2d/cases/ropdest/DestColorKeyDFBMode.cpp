@@ -12,22 +12,7 @@ const char s_CaseDescription[] =
 
 const gctUINT32 kColors[4] = {0x80FF00FF, 0x800000FF, 0x8000FF00, 0x80FF0000};
 
-struct Test2D {
-    ZadTest base;
-    ZadRuntime runtime;
-    gcoSURF dstSurf;
-    gceSURF_FORMAT dstFormat;
-    gctUINT dstWidth, dstHeight;
-    gctINT dstStride;
-    gctUINT32 dstPhyAddr;
-    gctPOINTER dstLgcAddr;
-    gcoSURF srcSurf;
-    gceSURF_FORMAT srcFormat;
-    gctUINT srcWidth, srcHeight;
-    gctINT srcStride;
-    gctUINT32 srcPhyAddr;
-    gctPOINTER srcLgcAddr;
-};
+using Test2D = ZadSourceCase;
 
 gctBOOL Render(ZadTest *test, gctUINT)
 {

@@ -9,16 +9,7 @@ namespace {
 const char s_CaseDescription[] =
     "Case tgx2DDestination004 : blit the screen -- test clipping rectangle.\n";
 
-struct Test2D {
-    ZadTest base;
-    ZadRuntime runtime;
-    gcoSURF dstSurf;
-    gceSURF_FORMAT dstFormat;
-    gctUINT dstWidth, dstHeight;
-    gctINT dstStride;
-    gctUINT32 dstPhyAddr;
-    gctPOINTER dstLgcAddr;
-};
+using Test2D = ZadTargetCase;
 
 gcsRECT Region(gctUINT n, gctUINT w, gctUINT h)
 {

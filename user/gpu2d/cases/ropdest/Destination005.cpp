@@ -9,22 +9,7 @@ namespace {
 
 const char s_CaseDescription[] = "Case tgx2DDestination005 : test destination transparency\n";
 
-struct Test2D {
-    ZadTest base;
-    ZadRuntime runtime;
-    gcoSURF dstSurf;
-    gceSURF_FORMAT dstFormat;
-    gctUINT dstWidth, dstHeight;
-    gctINT dstStride;
-    gctUINT32 dstPhyAddr;
-    gctPOINTER dstLgcAddr;
-    gcoSURF srcSurf;
-    gceSURF_FORMAT srcFormat;
-    gctUINT srcWidth, srcHeight;
-    gctINT srcStride;
-    gctUINT32 srcPhyAddr;
-    gctPOINTER srcLgcAddr;
-};
+using Test2D = ZadSourceCase;
 
 gctBOOL Render(ZadTest *test, gctUINT frameNo)
 {

@@ -10,22 +10,7 @@ const char s_CaseDescription[] = "Case tgx2DDestination006 : test destination co
 
 const gctUINT32 kColors[4] = {0xFF000000, 0xFF555167, 0xFFFFBCA8, 0xFFCFA0A5};
 
-struct Test2D {
-    ZadTest base;
-    ZadRuntime runtime;
-    gcoSURF dstSurf;
-    gceSURF_FORMAT dstFormat;
-    gctUINT dstWidth, dstHeight;
-    gctINT dstStride;
-    gctUINT32 dstPhyAddr;
-    gctPOINTER dstLgcAddr;
-    gcoSURF srcSurf;
-    gceSURF_FORMAT srcFormat;
-    gctUINT srcWidth, srcHeight;
-    gctINT srcStride;
-    gctUINT32 srcPhyAddr;
-    gctPOINTER srcLgcAddr;
-};
+using Test2D = ZadSourceCase;
 
 gctBOOL Render(ZadTest *test, gctUINT frameNo)
 {

@@ -4,6 +4,36 @@
 
 #include <gpu2d/zad_case.h>
 
+// The record of a case that draws on the runtime's target only (ZadBindTarget fills it).
+struct ZadTargetCase {
+    ZadTest base;
+    ZadRuntime runtime;
+    gcoSURF dstSurf;
+    gceSURF_FORMAT dstFormat;
+    gctUINT dstWidth, dstHeight;
+    gctINT dstStride;
+    gctUINT32 dstPhyAddr;
+    gctPOINTER dstLgcAddr;
+};
+
+// The record of a case with a source surface of its own as well (ZadCreateCaseSource).
+struct ZadSourceCase {
+    ZadTest base;
+    ZadRuntime runtime;
+    gcoSURF dstSurf;
+    gceSURF_FORMAT dstFormat;
+    gctUINT dstWidth, dstHeight;
+    gctINT dstStride;
+    gctUINT32 dstPhyAddr;
+    gctPOINTER dstLgcAddr;
+    gcoSURF srcSurf;
+    gceSURF_FORMAT srcFormat;
+    gctUINT srcWidth, srcHeight;
+    gctINT srcStride;
+    gctUINT32 srcPhyAddr;
+    gctPOINTER srcLgcAddr;
+};
+
 // Creates, sizes and locks the case's source; fills it when asked. T has runtime, srcSurf,
 // srcFormat, srcWidth, srcHeight, srcStride, srcPhyAddr, srcLgcAddr.
 template <class T> gceSTATUS ZadCreateCaseSource(T *t, bool clean, gctUINT32 color)
